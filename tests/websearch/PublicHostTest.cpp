@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <array>
+
 using namespace varnel;
 
 namespace {
@@ -18,6 +20,58 @@ void addRows(const QStringList& texts, bool expected)
     for (const QString& text : texts)
         QTest::addRow("%s", qPrintable(text)) << text << expected;
 }
+
+constexpr std::array refusedUrls = {"",
+                                    "example.org",
+                                    "//example.org",
+                                    "ftp://example.org/",
+                                    "file:///etc/passwd",
+                                    "javascript:alert(1)",
+                                    "data:text/html,x",
+                                    "http:///path",
+                                    "http:example.org",
+                                    "http://localhost/",
+                                    "http://LOCALHOST:8080/",
+                                    "http://localhost./",
+                                    "http://LocalHost../",
+                                    "http://a.LOCAL/",
+                                    "http://a.local./",
+                                    "http://db.INTERNAL.",
+                                    "http://127.0.0.1./",
+                                    "http://127.1/",
+                                    "http://127.1./",
+                                    "http://0x7f.1/",
+                                    "http://0x7f.1./",
+                                    "http://0177.0.0.1/",
+                                    "http://2130706433/",
+                                    "http://2130706433./",
+                                    "http://0x7f000001",
+                                    "http://017700000001/",
+                                    "http://%6cocalhost/",
+                                    "http://%31%32%37.0.0.1/",
+                                    "http://１２７.０.０.１/",
+                                    "http://127。0。0。1/",
+                                    "http://①②⑦.0.0.1/",
+                                    "http://ⓛocalhost/",
+                                    "http://[::1]/",
+                                    "http://[::]/",
+                                    "http://[::ffff:8.8.8.8]/",
+                                    "http://[2001:4860:4860::8888]/",
+                                    "http://[fe80::1%25eth0]/",
+                                    "http://user@example.org/",
+                                    "http://user:word@example.org/",
+                                    "http://@example.org/",
+                                    "http://example.org:80@10.0.0.1/",
+                                    "http://10.0.0.1\\@example.org/",
+                                    "http:\\\\example.org\\",
+                                    "http://example.org/a\\b",
+                                    "http://exa\nmple.org/",
+                                    "http://example.org/\r\nHost: x",
+                                    "http://example.org/\x01",
+                                    "http://ex ample.org/",
+                                    "http://a..b/",
+                                    "http://./",
+                                    "http://%00/"};
 
 } // namespace
 
@@ -68,57 +122,7 @@ private Q_SLOTS:
         row("https://example.org/a b", "https://example.org/a%20b");
         row("https://example.org/@user", "https://example.org/@user");
         row("https://8.8.8.8/", "https://8.8.8.8/");
-        for (const char* const text : {"",
-                                       "example.org",
-                                       "//example.org",
-                                       "ftp://example.org/",
-                                       "file:///etc/passwd",
-                                       "javascript:alert(1)",
-                                       "data:text/html,x",
-                                       "http:///path",
-                                       "http:example.org",
-                                       "http://localhost/",
-                                       "http://LOCALHOST:8080/",
-                                       "http://localhost./",
-                                       "http://LocalHost../",
-                                       "http://a.LOCAL/",
-                                       "http://a.local./",
-                                       "http://db.INTERNAL.",
-                                       "http://127.0.0.1./",
-                                       "http://127.1/",
-                                       "http://127.1./",
-                                       "http://0x7f.1/",
-                                       "http://0x7f.1./",
-                                       "http://0177.0.0.1/",
-                                       "http://2130706433/",
-                                       "http://2130706433./",
-                                       "http://0x7f000001",
-                                       "http://017700000001/",
-                                       "http://%6cocalhost/",
-                                       "http://%31%32%37.0.0.1/",
-                                       "http://１２７.０.０.１/",
-                                       "http://127。0。0。1/",
-                                       "http://①②⑦.0.0.1/",
-                                       "http://ⓛocalhost/",
-                                       "http://[::1]/",
-                                       "http://[::]/",
-                                       "http://[::ffff:8.8.8.8]/",
-                                       "http://[2001:4860:4860::8888]/",
-                                       "http://[fe80::1%25eth0]/",
-                                       "http://user@example.org/",
-                                       "http://user:word@example.org/",
-                                       "http://@example.org/",
-                                       "http://example.org:80@10.0.0.1/",
-                                       "http://10.0.0.1\\@example.org/",
-                                       "http:\\\\example.org\\",
-                                       "http://example.org/a\\b",
-                                       "http://exa\nmple.org/",
-                                       "http://example.org/\r\nHost: x",
-                                       "http://example.org/\x01",
-                                       "http://ex ample.org/",
-                                       "http://a..b/",
-                                       "http://./",
-                                       "http://%00/"})
+        for (const char* const text : refusedUrls)
             row(text);
     }
     void urlsAreReadAsTheyAreRequested()
